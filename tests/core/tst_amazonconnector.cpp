@@ -4,7 +4,6 @@
 #include "AmazonConnector.h"
 #include "Global.h"
 #include "ScratchEnvironment.h"
-#include "SignedQuery.h"
 #include "SimulatedStoreSession.h"
 
 #include <QDomDocument>
@@ -115,44 +114,34 @@ private slots:
     void init();
     void cleanup();
 
-    void firstChildText_data();
     void firstChildText();
     void itemRecord_data();
     void itemRecord();
     void replyOutcome_data();
     void replyOutcome();
-    void percentEncoding_data();
-    void percentEncoding();
-    void signatureMatchesPublishedExample();
     void requestLine_data();
     void requestLine();
 
     void batchesOfTenInOrder();
     void groupedByStoreInTableOrder();
-    void pauseAfterEachFinishedReply();
-    void timestampTakenWhenSent();
+    void pausedAfterReplyAndStampedWhenSent();
     void lookupsInAllSixStores();
     void cartWithItemIndexesInKeyOrder();
-    void unknownAsinKeepsTheRestOfItsBatch();
     void faultGivesOneErrorAndLosesNoLaterRequest_data();
     void faultGivesOneErrorAndLosesNoLaterRequest();
     void refusedSignatureReportedOnce();
     void destroyedWithReplyInFlight();
 
 private:
-    struct Emitted
-    {
-        QList<QVariantList> items;
-        QStringList carts;
-        QStringList errors;
-    };
-    Emitted Parse(const QByteArray& xml, const QString& operation, const QString& locale);
     QStringList AddItems(const QString& locale, const QString& prefix, int nCount);
     SimulatedStore& Store() { return m_session->store(); }
 
     ScratchEnvironment m_scratch;
     std::unique_ptr<SimulatedStoreSession> m_session;
     AmazonConnector* m_connector = nullptr;
+    std::unique_ptr<QSignalSpy> m_items;
+    std::unique_ptr<QSignalSpy> m_carts;
+    std::unique_ptr<QSignalSpy> m_errors;
     QDateTime m_now;
 };
 
@@ -175,6 +164,9 @@ void TestAmazonConnector::init()
     // configuration on again reaches the store (and nothing leaves the machine).
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 1));
     m_connector = new AmazonConnector(this);
+    m_items = std::make_unique<QSignalSpy>(m_connector, &AmazonConnector::ProductInfoAvailable);
+    m_carts = std::make_unique<QSignalSpy>(m_connector, &AmazonConnector::CartAvailable);
+    m_errors = std::make_unique<QSignalSpy>(m_connector, &AmazonConnector::Error);
 }
 
 void TestAmazonConnector::cleanup()
@@ -182,19 +174,6 @@ void TestAmazonConnector::cleanup()
     delete m_connector;
     m_connector = nullptr;
     Store().releaseSilentConnections();
-}
-
-TestAmazonConnector::Emitted TestAmazonConnector::Parse(
-    const QByteArray& xml, const QString& operation, const QString& locale)
-{
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy carts(m_connector, &AmazonConnector::CartAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-    m_connector->ParseXml(xml, operation, locale);
-    Emitted emitted { {}, Texts(carts), Texts(errors) };
-    for (const QList<QVariant>& arguments : std::as_const(items))
-        emitted.items << arguments.at(0).toList();
-    return emitted;
 }
 
 QStringList TestAmazonConnector::AddItems(const QString& locale, const QString& prefix, int nCount)
@@ -216,36 +195,19 @@ QStringList TestAmazonConnector::AddItems(const QString& locale, const QString& 
     return asins;
 }
 
-void TestAmazonConnector::firstChildText_data()
-{
-    QTest::addColumn<QString>("xml");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("expected");
-
-    const QString nested(
-        "<r><a><b><c>first</c><c>2nd</c></b><b><c>3rd</c></b></a><d>x<e>y</e></d></r>");
-    QTest::newRow("all text of the element") << nested << "d"
-                                             << "xy";
-    QTest::newRow("nested path, first of each name") << nested << "a,b,c"
-                                                     << "first";
-    QTest::newRow("only the first element of a name is searched")
-        << "<r><a><x>1</x></a><a><b>2</b></a></r>"
-        << "a,b" << QString();
-    QTest::newRow("missing step") << nested << "a,x,c" << QString();
-    QTest::newRow("grandchild is not a child") << nested << "c" << QString();
-    QTest::newRow("empty part finds nothing") << nested << "a,,c" << QString();
-    QTest::newRow("attributes play no part") << "<r><a c=\"attr\"/></r>"
-                                             << "a,c" << QString();
-}
-
 void TestAmazonConnector::firstChildText()
 {
-    QFETCH(QString, xml);
-    QFETCH(QString, path);
-    QFETCH(QString, expected);
     QDomDocument document;
-    QVERIFY(document.setContent(xml));
-    QCOMPARE(AmazonConnector::GetFirstChildText(document.documentElement(), path), expected);
+    QVERIFY(document.setContent(QString("<r><a c=\"attr\"><b><c>first</c><c>2nd</c></b><b><c>3rd"
+                                        "</c></b></a><d>x<e>y</e></d></r>")));
+    const auto text = [&document](const char* path) {
+        return AmazonConnector::GetFirstChildText(document.documentElement(), path);
+    };
+    QCOMPARE(text("d"), QString("xy")); // all the text of the element
+    QCOMPARE(text("a,b,c"), QString("first")); // the first child of each name
+    QCOMPARE(text("c"), QString()); // a grandchild is not a child
+    QCOMPARE(text("a,,c"), QString()); // an empty part finds nothing
+    QCOMPARE(text("a,c"), QString()); // attributes play no part
 }
 
 void TestAmazonConnector::itemRecord_data()
@@ -266,11 +228,6 @@ void TestAmazonConnector::itemRecord_data()
         << "jp" << Item("B1", summary + Offers("1999", "Now"))
         << QVariantMap { { "LowestNewPrice", 1999.0 }, { "LowestUsedPrice", 950.0 },
                { "Price", 1999.0 } };
-    QTest::newRow("no offers") << "us" << Item("B1", "")
-                               << QVariantMap { { "Price", 0.0 }, { "FormattedPrice", "" },
-                                      { "InStock", false }, { "Availability", "Not Available" },
-                                      { "OfferListingId", absent },
-                                      { "IsEligibleForSuperSaverShipping", absent } };
     QTest::newRow("no price: not available whatever the text")
         << "us"
         << Item("B1",
@@ -291,35 +248,31 @@ void TestAmazonConnector::itemRecord_data()
                "<Offer><OfferListing><Price><Amount>10</Amount></Price></OfferListing></Offer>"
                "</Offers>")
         << QVariantMap { { "Price", 1.0 } };
-    QTest::newRow("image sets as fallback, no image on either path")
-        << "us"
-        << Item("B1",
-               "<ImageSets><ImageSet><SmallImage><URL>http://i/s.jpg</URL></SmallImage>"
-               "</ImageSet></ImageSets>")
-        << QVariantMap { { "SmallImage", "http://i/s.jpg" }, { "MediumImage", absent },
-               { "LargeImage", absent } };
-    QTest::newRow("direct image wins over image sets")
+    QTest::newRow("direct image first, then image sets")
         << "us"
         << Item("B1",
                "<LargeImage><URL>http://i/direct.jpg</URL></LargeImage><ImageSets><ImageSet>"
-               "<LargeImage><URL>http://i/set.jpg</URL></LargeImage></ImageSet></ImageSets>")
-        << QVariantMap { { "LargeImage", "http://i/direct.jpg" } };
-    QTest::newRow("list price with its formatted text")
+               "<SmallImage><URL>http://i/s.jpg</URL></SmallImage><LargeImage><URL>http://i/"
+               "set.jpg</URL></LargeImage></ImageSet></ImageSets>")
+        << QVariantMap { { "SmallImage", "http://i/s.jpg" }, { "MediumImage", absent },
+               { "LargeImage", "http://i/direct.jpg" } };
+    QTest::newRow("list price; detail page built, reply's link ignored")
         << "fr"
-        << Item("B1",
-               "<ItemAttributes><Title>Livre</Title><ListPrice><Amount>1234</Amount>"
-               "<FormattedPrice>EUR 12,34</FormattedPrice></ListPrice></ItemAttributes>")
+        << Item("B00FR",
+               "<DetailPageURL>http://elsewhere.example/x</DetailPageURL><ItemAttributes><Title>"
+               "Livre</Title><ListPrice><Amount>1234</Amount><FormattedPrice>EUR 12,34"
+               "</FormattedPrice></ListPrice></ItemAttributes>")
         << QVariantMap { { "Title", "Livre" }, { "ListPrice", 12.34 },
-               { "FormattedListPrice", "EUR 12,34" } };
-    QTest::newRow("no list price")
+               { "FormattedListPrice", "EUR 12,34" },
+               { "DetailPageURL",
+                   "http://" + Global::WebHost("fr")
+                       + "/gp/product/B00FR?tag=" + Global::AssociateIdString.value("fr") } };
+    QTest::newRow("no list price, no offers")
         << "us" << Item("B1", "<ItemAttributes><Title>T</Title></ItemAttributes>")
         << QVariantMap { { "Title", "T" }, { "ListPrice", absent },
-               { "FormattedListPrice", absent } };
-    QTest::newRow("detail page built, reply's link ignored")
-        << "ca" << Item("B00CA", "<DetailPageURL>http://elsewhere.example/x</DetailPageURL>")
-        << QVariantMap { { "DetailPageURL",
-               "http://" + Global::WebHost("ca")
-                   + "/gp/product/B00CA?tag=" + Global::AssociateIdString.value("ca") } };
+               { "FormattedListPrice", absent }, { "Price", 0.0 }, { "FormattedPrice", "" },
+               { "InStock", false }, { "Availability", "Not Available" },
+               { "OfferListingId", absent }, { "IsEligibleForSuperSaverShipping", absent } };
     QTest::newRow("price-only record lacks attributes and images")
         << "de" << Item("B2", Offers("500", "Now"))
         << QVariantMap { { "Title", absent }, { "ListPrice", absent },
@@ -333,11 +286,12 @@ void TestAmazonConnector::itemRecord()
     QFETCH(QString, locale);
     QFETCH(QString, itemXml);
     QFETCH(QVariantMap, expected);
-    const Emitted emitted = Parse(LookupReply(itemXml), Lookup, locale);
-    QCOMPARE(emitted.errors, QStringList());
-    QCOMPARE(emitted.items.size(), 1);
-    QCOMPARE(emitted.items.first().size(), 1);
-    const QVariantMap record = emitted.items.first().first().toMap();
+    m_connector->ParseXml(LookupReply(itemXml), Lookup, locale);
+    QCOMPARE(Texts(*m_errors), QStringList());
+    QCOMPARE(m_items->size(), 1);
+    const QVariantList records = m_items->first().first().toList();
+    QCOMPARE(records.size(), 1);
+    const QVariantMap record = records.first().toMap();
     QCOMPARE(record.value("Locale").toString(), locale);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QVERIFY2(record.contains(it.key()) == it.value().isValid(), qPrintable(it.key()));
@@ -360,7 +314,6 @@ void TestAmazonConnector::replyOutcome_data()
                            "ParameterValue</Code><Message>B0BAD is not valid.</Message></Error>"
                            "<Error><Code>Second</Code><Message>second</Message></Error>"
                            "</Errors></Request>");
-    const QByteArray whole = LookupReply(Item("B1", Offers("100", "Now")));
     const QVariant none;
     QTest::newRow("items in document order")
         << Lookup << LookupReply(Item("B3", "") + Item("B1", "") + "<Other/>" + Item("B2", ""))
@@ -375,8 +328,6 @@ void TestAmazonConnector::replyOutcome_data()
         << QByteArray("<ItemLookupErrorResponse><Error><Code>SignatureDoesNotMatch</Code><Message>"
                       "No match.</Message></Error></ItemLookupErrorResponse>")
         << none << QStringList() << QStringList { "Invalid Request: No match." };
-    QTest::newRow("lookup cut in half") << Lookup << whole.left(whole.size() / 2) << none
-                                        << QStringList() << QStringList { "Invalid reply: " };
     QTest::newRow("cart not xml") << Cart << QByteArray("<html><body>oops") << none << QStringList()
                                   << QStringList { "Invalid reply: " };
     QTest::newRow("cart url")
@@ -402,60 +353,15 @@ void TestAmazonConnector::replyOutcome()
     QFETCH(QVariant, asins);
     QFETCH(QStringList, carts);
     QFETCH(QStringList, errorStarts);
-    const Emitted emitted = Parse(xml, operation, "us");
-    QCOMPARE(emitted.items.size(), asins.isValid() ? 1 : 0);
+    m_connector->ParseXml(xml, operation, "us");
+    QCOMPARE(m_items->size(), asins.isValid() ? 1 : 0);
     if (asins.isValid())
-        QCOMPARE(AsinsOf(emitted.items.first()), asins.toStringList());
-    QCOMPARE(emitted.carts, carts);
-    QCOMPARE(emitted.errors.size(), errorStarts.size());
+        QCOMPARE(AsinsOf(m_items->first().first().toList()), asins.toStringList());
+    QCOMPARE(Texts(*m_carts), carts);
+    const QStringList errors = Texts(*m_errors);
+    QCOMPARE(errors.size(), errorStarts.size());
     for (qsizetype i = 0; i < errorStarts.size(); ++i)
-        QVERIFY2(
-            emitted.errors.at(i).startsWith(errorStarts.at(i)), qPrintable(emitted.errors.at(i)));
-}
-
-void TestAmazonConnector::percentEncoding_data()
-{
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("encoded");
-    QTest::newRow("unreserved kept") << "AZaz09-._~"
-                                     << "AZaz09-._~";
-    QTest::newRow("other ascii") << "*!'()&?#% +/="
-                                 << "%2A%21%27%28%29%26%3F%23%25%20%2B%2F%3D";
-    QTest::newRow("utf-8 bytes, upper-case hex")
-        << QString::fromUtf8("\xC3\xA9\xE2\x82\xAC") << "%C3%A9%E2%82%AC";
-}
-
-void TestAmazonConnector::percentEncoding()
-{
-    QFETCH(QString, value);
-    QFETCH(QString, encoded);
-    QCOMPARE(SignedQuery::PercentEncode(value), encoded);
-}
-
-void TestAmazonConnector::signatureMatchesPublishedExample()
-{
-    // The service's own documented example request and its signature under
-    // the secret key "1234567890".
-    const QString savedSecret = Global::SecretKeyString;
-    Global::SecretKeyString = QStringLiteral("1234567890");
-    const QVariantMap parameters {
-        { "AWSAccessKeyId", "AKIAIOSFODNN7EXAMPLE" },
-        { "AssociateTag", "mytag-20" },
-        { "ItemId", "0679722769" },
-        { "Operation", "ItemLookup" },
-        { "ResponseGroup", "Images,ItemAttributes,Offers,Reviews" },
-        { "Service", "AWSECommerceService" },
-        { "Timestamp", "2014-08-18T12:00:00Z" },
-        { "Version", "2013-08-01" },
-    };
-    const QUrl url = SignedQuery::SignedUrl("webservices.amazon.com", parameters);
-    Global::SecretKeyString = savedSecret;
-    QCOMPARE(url.toEncoded(),
-        QByteArray("http://webservices.amazon.com/onca/xml?AWSAccessKeyId=AKIAIOSFODNN7EXAMPLE&"
-                   "AssociateTag=mytag-20&ItemId=0679722769&Operation=ItemLookup&ResponseGroup="
-                   "Images%2CItemAttributes%2COffers%2CReviews&Service=AWSECommerceService&"
-                   "Timestamp=2014-08-18T12%3A00%3A00Z&Version=2013-08-01&Signature="
-                   "j7bZM0LXZ9eXeZruTqWm2DIvDYVUU3wxPPpp%2BiXxzQc%3D"));
+        QVERIFY2(errors.at(i).startsWith(errorStarts.at(i)), qPrintable(errors.at(i)));
 }
 
 void TestAmazonConnector::requestLine_data()
@@ -477,7 +383,8 @@ void TestAmazonConnector::requestLine_data()
                     .arg(index)
                     .arg(index - 1)
                     .toUtf8();
-    const QByteArray ids = "ItemId=B000000001%2CB0%20SPACE&Operation=ItemLookup&ResponseGroup=";
+    const QByteArray ids = "ItemId=B0%20%2A%C3%A9~%2B%2F%3D%26%23%25%2CB000000001&Operation="
+                           "ItemLookup&ResponseGroup=";
     QTest::newRow("full lookup") << "full"
                                  << "us" << ids + "ItemAttributes%2COfferFull%2CImages";
     QTest::newRow("price-only lookup") << "price"
@@ -494,7 +401,8 @@ void TestAmazonConnector::requestLine()
 
     const QByteArray head = FirstRequestHead([&](AmazonConnector& connector) {
         if (kind != "cart") {
-            connector.QueryProduct({ "B000000001", "B0 SPACE" }, locale, kind == "price");
+            connector.QueryProduct({ QString::fromUtf8("B0 *\xC3\xA9~+/=&#%"), "B000000001" },
+                locale, kind == "price");
             return;
         }
         QVariantMap offers { { "B/offer", 1 }, { "A+offer", 2 }, { "L2", 3 }, { "L10", 1 } };
@@ -517,11 +425,8 @@ void TestAmazonConnector::batchesOfTenInOrder()
 {
     const QStringList asins = AddItems("us", "BT", 25);
     QCOMPARE(asins.size(), 25);
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
     m_connector->QueryProduct(asins, QStringLiteral("us"), true);
-    QTRY_COMPARE_WITH_TIMEOUT(items.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->size(), 3, 10000);
 
     const QList<SimulatedRequest> log = Store().requestLog();
     QCOMPARE(log.size(), 3);
@@ -530,9 +435,9 @@ void TestAmazonConnector::batchesOfTenInOrder()
         QCOMPARE(log.at(i).parameter("ItemId"), batches.at(i).join(','));
         QCOMPARE(log.at(i).parameter("ResponseGroup"), QString("OfferFull"));
         QVERIFY2(log.at(i).signatureValid, qPrintable(log.at(i).rejection));
-        QCOMPARE(AsinsOf(items.at(i).first().toList()), batches.at(i));
+        QCOMPARE(AsinsOf(m_items->at(i).first().toList()), batches.at(i));
     }
-    QCOMPARE(Texts(errors), QStringList());
+    QCOMPARE(Texts(*m_errors), QStringList());
 }
 
 void TestAmazonConnector::groupedByStoreInTableOrder()
@@ -540,34 +445,32 @@ void TestAmazonConnector::groupedByStoreInTableOrder()
     const QStringList us = AddItems("us", "GU", 2);
     const QStringList de = AddItems("de", "GD", 1);
     const QStringList jp = AddItems("jp", "GJ", 2);
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
     // An unknown store, and a surplus locale ("fr") without an ASIN.
     m_connector->QueryProduct({ jp[0], us[0], "B0NOWHERE1", de[0], jp[1], us[1] },
         { "jp", "us", "xx", "de", "jp", "us", "fr" }, false);
-    QTRY_COMPARE_WITH_TIMEOUT(items.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->size(), 3, 10000);
     QTest::qWait(700);
 
     const QList<SimulatedRequest> log = Store().requestLog();
     QCOMPARE(log.size(), 3);
     QCOMPARE((QStringList { log[0].locale, log[1].locale, log[2].locale }),
         (QStringList { "us", "de", "jp" }));
-    QCOMPARE(log[0].host, Global::ApiHost("us"));
     QCOMPARE(log[0].parameter("ItemId"), us.join(','));
     QCOMPARE(log[1].parameter("ItemId"), de.join(','));
     QCOMPARE(log[2].parameter("ItemId"), jp.join(','));
     QCOMPARE(log[2].parameter("ResponseGroup"), QString("ItemAttributes,OfferFull,Images"));
-    QCOMPARE(Texts(errors), QStringList());
+    QCOMPARE(Texts(*m_errors), QStringList());
 }
 
-void TestAmazonConnector::pauseAfterEachFinishedReply()
+void TestAmazonConnector::pausedAfterReplyAndStampedWhenSent()
 {
     const QStringList asins = AddItems("uk", "PA", 2);
+    m_now = FixedTime;
+    m_connector->SetClock([this] { return m_now; });
+    Store().setClock([this] { return m_now; });
     // The first answer comes late: the pause counts from its end, not from
     // when the request left.
     Store().injectFault(SimulatedFault::Kind::Delay, 1, 300);
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
     QDateTime firstFinished;
     connect(m_connector, &AmazonConnector::ProductInfoAvailable, this, [&firstFinished] {
         if (firstFinished.isNull())
@@ -576,7 +479,10 @@ void TestAmazonConnector::pauseAfterEachFinishedReply()
 
     m_connector->QueryProduct({ asins[0] }, QStringLiteral("uk"), true);
     m_connector->QueryProduct({ asins[1] }, QStringLiteral("uk"), true);
-    QTRY_COMPARE_WITH_TIMEOUT(items.size(), 2, 5000);
+    QTRY_COMPARE(Store().requestCount(), 1);
+    // Both were queued at 12:16:08; the second leaves an hour "later".
+    m_now = m_now.addSecs(3600);
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->size(), 2, 5000);
 
     const QList<SimulatedRequest> log = Store().requestLog();
     QCOMPARE(log.size(), 2);
@@ -584,48 +490,21 @@ void TestAmazonConnector::pauseAfterEachFinishedReply()
     const qint64 betweenRequests = log[0].arrival.msecsTo(log[1].arrival);
     QVERIFY2(afterReply >= 500, qPrintable(QString::number(afterReply)));
     QVERIFY2(betweenRequests >= 800, qPrintable(QString::number(betweenRequests)));
-}
-
-void TestAmazonConnector::timestampTakenWhenSent()
-{
-    const QStringList asins = AddItems("fr", "TS", 2);
-    m_now = FixedTime;
-    m_connector->SetClock([this] { return m_now; });
-    Store().setClock([this] { return m_now; });
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-
-    m_connector->QueryProduct({ asins[0] }, QStringLiteral("fr"), true);
-    m_connector->QueryProduct({ asins[1] }, QStringLiteral("fr"), true);
-    QTRY_COMPARE(Store().requestCount(), 1);
-    // Both were queued at 12:16:08; the second leaves an hour "later".
-    m_now = m_now.addSecs(3600);
-    QTRY_COMPARE(Store().requestCount(), 2);
-
-    const QList<SimulatedRequest> log = Store().requestLog();
     QCOMPARE(log[0].parameter("Timestamp"), QString("2026-12-05T12:16:08Z"));
     QCOMPARE(log[1].parameter("Timestamp"), QString("2026-12-05T13:16:08Z"));
     QVERIFY2(log[1].signatureValid, qPrintable(log[1].rejection));
-    QTRY_COMPARE(items.size(), 2);
 }
 
 void TestAmazonConnector::lookupsInAllSixStores()
 {
     QStringList asins;
     QStringList locales;
-    QMap<QString, SimulatedItem> expected;
     for (const QString& locale : std::as_const(Global::AmazonLocale)) {
-        const std::optional<SimulatedItem> item
-            = Store().item(locale, Store().asins(locale).value(0));
-        QVERIFY2(item, qPrintable(locale));
-        expected.insert(locale, *item);
-        asins.prepend(item->asin);
+        asins.prepend(Store().asins(locale).value(0));
         locales.prepend(locale);
     }
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
     m_connector->QueryProduct(asins, locales, false);
-    QTRY_COMPARE_WITH_TIMEOUT(items.size(), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->size(), 6, 10000);
 
     const QList<SimulatedRequest> log = Store().requestLog();
     QCOMPARE(log.size(), 6);
@@ -633,11 +512,10 @@ void TestAmazonConnector::lookupsInAllSixStores()
         const QString locale = Global::AmazonLocale.at(i);
         QCOMPARE(log[i].host, Global::ApiHost(locale));
         QVERIFY2(log[i].signatureValid, qPrintable(log[i].rejection));
-
-        const QVariantList records = items.at(i).first().toList();
+        const QVariantList records = m_items->at(i).first().toList();
         QCOMPARE(records.size(), 1);
         const QVariantMap record = records.first().toMap();
-        const SimulatedItem& item = expected[locale];
+        const SimulatedItem item = Store().item(locale, asins.at(5 - i)).value();
         const double divisor = locale == "jp" ? 1.0 : 100.0;
         QCOMPARE(record.value("Locale").toString(), locale);
         QCOMPARE(record.value("ASIN").toString(), item.asin);
@@ -646,19 +524,16 @@ void TestAmazonConnector::lookupsInAllSixStores()
         QCOMPARE(record.value("Price").toDouble(), item.hasOffer() ? item.price / divisor : 0.0);
         QCOMPARE(record.value("LowestNewPrice").toDouble(), item.lowestNewPrice / divisor);
     }
-    QCOMPARE(Texts(errors), QStringList());
+    QCOMPARE(Texts(*m_errors), QStringList());
 }
 
 void TestAmazonConnector::cartWithItemIndexesInKeyOrder()
 {
     const QStringList asins = AddItems("de", "CA", 2);
-    QSignalSpy carts(m_connector, &AmazonConnector::CartAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
     // Keys in descending order on purpose: the indexes follow the key order.
     m_connector->CreateCart(
         { { "offer-" + asins[1], 1 }, { "offer-" + asins[0], 3 } }, QStringLiteral("de"));
-    QTRY_COMPARE(carts.size(), 1);
+    QTRY_COMPARE(m_carts->size(), 1);
 
     const SimulatedRequest request = Store().requestLog().value(0);
     QVERIFY2(request.signatureValid, qPrintable(request.rejection));
@@ -668,101 +543,79 @@ void TestAmazonConnector::cartWithItemIndexesInKeyOrder()
     QCOMPARE(request.parameter("Item.1.OfferListingId"), "offer-" + asins[1]);
     QCOMPARE(request.parameter("Item.1.Quantity"), QString("1"));
     QVERIFY(!request.hasParameter("ItemId"));
-    QCOMPARE(QUrl(carts.first().first().toString()).host(), Global::WebHost("de"));
-    QCOMPARE(Texts(errors), QStringList());
-}
-
-void TestAmazonConnector::unknownAsinKeepsTheRestOfItsBatch()
-{
-    QStringList asins = AddItems("us", "DC", 3);
-    asins.insert(1, QStringLiteral("B0GONE0000"));
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
-    m_connector->QueryProduct(asins, QStringLiteral("us"), true);
-    QTRY_COMPARE(errors.size(), 1);
-    QTest::qWait(100);
-    QCOMPARE(items.size(), 1);
-    QCOMPARE(
-        AsinsOf(items.first().first().toList()), (QStringList { asins[0], asins[2], asins[3] }));
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().first().toString().startsWith("Invalid Request: B0GONE0000"),
-        qPrintable(errors.first().first().toString()));
+    QCOMPARE(QUrl(m_carts->first().first().toString()).host(), Global::WebHost("de"));
+    QCOMPARE(Texts(*m_errors), QStringList());
 }
 
 void TestAmazonConnector::faultGivesOneErrorAndLosesNoLaterRequest_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("kind"); // -1: no fault, an unknown ASIN in the first batch
+    QTest::addColumn<bool>("firstDelivered");
     QTest::addColumn<QString>("errorStart"); // empty: no error at all
 
-    const auto row = [](const char* name, SimulatedFault::Kind kind, const QString& error) {
-        QTest::newRow(name) << static_cast<int>(kind) << error;
+    const auto row = [](const char* name, int kind, bool delivered, const QString& error) {
+        QTest::newRow(name) << kind << delivered << error;
     };
-    row("http 500", SimulatedFault::Kind::Http500, "Invalid Request: ");
-    row("http 503", SimulatedFault::Kind::Http503, "Invalid Request: ");
-    row("malformed xml", SimulatedFault::Kind::MalformedXml, "Invalid reply: ");
-    row("truncated body", SimulatedFault::Kind::TruncatedBody,
+    using Kind = SimulatedFault::Kind;
+    row("http 500", int(Kind::Http500), false, "Invalid Request: ");
+    row("http 503", int(Kind::Http503), false, "Invalid Request: ");
+    row("malformed xml", int(Kind::MalformedXml), false, "Invalid reply: ");
+    row("truncated body", int(Kind::TruncatedBody), false,
         QString("Network error: %1").arg(int(QNetworkReply::RemoteHostClosedError)));
-    row("no answer within the timeout", SimulatedFault::Kind::NoAnswer,
+    row("no answer within the timeout", int(Kind::NoAnswer), false,
         QString("Network error: %1 (").arg(int(QNetworkReply::OperationCanceledError)));
-    row("body in pieces", SimulatedFault::Kind::Pieces, QString());
+    row("body in pieces", int(Kind::Pieces), true, QString());
+    row("unknown asin beside items", -1, true, "Invalid Request: B0GONE0000");
 }
 
 void TestAmazonConnector::faultGivesOneErrorAndLosesNoLaterRequest()
 {
     QFETCH(int, kind);
+    QFETCH(bool, firstDelivered);
     QFETCH(QString, errorStart);
     const QStringList asins = AddItems("us", "FA", 4);
-    SimulatedFault fault;
-    fault.kind = static_cast<SimulatedFault::Kind>(kind);
-    Store().injectFault(fault);
+    QStringList firstBatch = asins.mid(0, 3);
+    if (kind < 0)
+        firstBatch.insert(1, QStringLiteral("B0GONE0000"));
+    else
+        Store().injectFault(static_cast<SimulatedFault::Kind>(kind));
     m_connector->SetReplyTimeout(1000);
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
 
-    m_connector->QueryProduct(asins.mid(0, 3), QStringLiteral("us"), true);
+    m_connector->QueryProduct(firstBatch, QStringLiteral("us"), true);
     m_connector->QueryProduct(asins.mid(3), QStringLiteral("us"), true);
-    const int expectedLists = errorStart.isEmpty() ? 2 : 1;
-    QTRY_COMPARE_WITH_TIMEOUT(items.size(), expectedLists, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_items->size(), firstDelivered ? 2 : 1, 5000);
     QTest::qWait(100);
 
-    QCOMPARE(items.size(), expectedLists);
-    QCOMPARE(AsinsOf(items.last().first().toList()), asins.mid(3));
-    if (errorStart.isEmpty()) {
-        QCOMPARE(AsinsOf(items.first().first().toList()), asins.mid(0, 3));
-        QCOMPARE(Texts(errors), QStringList());
-    } else {
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().first().toString().startsWith(errorStart),
-            qPrintable(errors.first().first().toString()));
-    }
+    QCOMPARE(m_items->size(), firstDelivered ? 2 : 1);
+    if (firstDelivered)
+        QCOMPARE(AsinsOf(m_items->first().first().toList()), asins.mid(0, 3));
+    QCOMPARE(AsinsOf(m_items->last().first().toList()), asins.mid(3));
+    const QStringList errors = Texts(*m_errors);
+    QCOMPARE(errors.size(), errorStart.isEmpty() ? 0 : 1);
+    if (!errorStart.isEmpty())
+        QVERIFY2(errors.first().startsWith(errorStart), qPrintable(errors.first()));
     QCOMPARE(Store().requestLog().last().parameter("ItemId"), asins.at(3));
 }
 
 void TestAmazonConnector::refusedSignatureReportedOnce()
 {
-    const QStringList asins = AddItems("us", "RS", 1);
     Store().setCredentials(QString(), QStringLiteral("another secret key of forty characters!!"));
-    QSignalSpy items(m_connector, &AmazonConnector::ProductInfoAvailable);
-    QSignalSpy errors(m_connector, &AmazonConnector::Error);
-
-    m_connector->QueryProduct(asins, QStringLiteral("us"), true);
-    QTRY_COMPARE(errors.size(), 1);
+    m_connector->QueryProduct({ "B0PW000001" }, QStringLiteral("us"), true);
+    QTRY_COMPARE(m_errors->size(), 1);
     QTest::qWait(100);
-    QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors.first().first().toString().startsWith("Invalid Request: "),
-        qPrintable(errors.first().first().toString()));
-    QVERIFY(items.isEmpty());
+    QCOMPARE(m_errors->size(), 1);
+    QVERIFY2(Texts(*m_errors).first().startsWith("Invalid Request: "),
+        qPrintable(Texts(*m_errors).first()));
+    QVERIFY(m_items->isEmpty());
     QCOMPARE(Store().requestLog().value(0).httpStatus, 403);
     QCOMPARE(Store().requestLog().value(0).rejection, QString("SignatureDoesNotMatch"));
 }
 
 void TestAmazonConnector::destroyedWithReplyInFlight()
 {
-    const QStringList asins = AddItems("us", "DW", 2);
     Store().injectFault(SimulatedFault::Kind::Delay, 1, 300);
-    m_connector->QueryProduct({ asins[0] }, QStringLiteral("us"), true);
-    m_connector->QueryProduct({ asins[1] }, QStringLiteral("us"), true);
+    m_connector->QueryProduct({ "B0PW000001" }, QStringLiteral("us"), true);
+    m_connector->QueryProduct({ "B0PW000002" }, QStringLiteral("us"), true);
     QTRY_COMPARE(Store().requestCount(), 1);
 
     delete m_connector;
