@@ -1,5 +1,5 @@
-// The HTTP node against scripted loopback servers that read each request and
-// answer with raw bytes, a few at a time.
+// The HTTP node against a scripted loopback server that reads each request
+// and answers with raw bytes, seven at a time.
 #include "Global.h"
 #include "HttpNode.h"
 
@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
@@ -17,77 +16,76 @@
 
 namespace {
 
-// Answers the n-th request with the n-th reply (the last one repeats), or
-// with its own request line when there are none. An empty reply, or one that
-// says "Connection: close", closes the connection. Held requests wait for
-// Release().
-class ScriptedServer : public QObject
+const QString Local = "http://127.0.0.1:$PORT";
+// Over a mebibyte, where curl would otherwise ask the server to continue first.
+const QString Form = "name=J%C3%BCrgen&note=Grüße" + QString(1 << 20, 'x');
+
+// A node and a loopback server scripted for it. The server answers the n-th
+// request with the n-th reply (the last one repeats), or with the request
+// line when there are none; an empty reply, or one saying "Connection:
+// close", closes the connection. The node's outcomes read "=body" or "!error".
+class Rig : public QObject
 {
 public:
-    explicit ScriptedServer(QTcpServer* server = new QTcpServer)
-        : m_server(server)
+    explicit Rig(QByteArrayList replies, QTcpServer* listener = new QTcpServer)
+        : m_replies(std::move(replies))
+        , m_listener(listener)
     {
-        m_server->setParent(this);
-        m_server->listen(QHostAddress::LocalHost);
-        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        m_listener->setParent(this);
+        m_listener->listen(QHostAddress::LocalHost);
+        connect(m_listener, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket* socket = m_listener->nextPendingConnection()) {
                 socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
             }
         });
+        connect(node.get(), &HttpNode::HttpResponseAvailable, this,
+            [this](const QByteArray& body) { outcomes << "=" + body; });
+        connect(node.get(), &HttpNode::Error, this,
+            [this](const QString& error) { outcomes << "!" + error; });
     }
-
     QString Expand(QString text) const
     {
-        return text.replace("$PORT", QString::number(m_server->serverPort()));
+        return text.replace("$PORT", QString::number(m_listener->serverPort()));
     }
-    QStringList Expand(QStringList texts) const
+    // "GET url", "POST url" (keep-alive) or "POST/close url"; a path goes
+    // to this server.
+    void Send(const QString& request)
     {
-        for (QString& text : texts)
-            text = Expand(text);
-        return texts;
-    }
-    void Release()
-    {
-        hold = false;
-        for (const auto& [socket, index] : std::as_const(m_held))
-            Answer(socket, index);
+        QString url = request.section(' ', 1);
+        url = Expand(url.startsWith('/') ? Local + url : url);
+        if (request.startsWith("POST"))
+            node->SendPostRequest(url, Form, !request.startsWith("POST/close"));
+        else
+            node->SendGetRequest(url);
     }
 
-    QByteArrayList replies;
+    QStringList outcomes;
     QByteArrayList requests;
-    bool hold = false;
     int closed = 0;
+    std::unique_ptr<HttpNode> node = std::make_unique<HttpNode>();
 
 private:
     void Read(QTcpSocket* socket)
     {
+        static const QRegularExpression length(
+            "\r\ncontent-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
         QByteArray& buffer = m_buffers[socket];
         buffer += socket->readAll();
-        static const QRegularExpression lengthField(
-            "\r\ncontent-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
         for (qsizetype end; (end = buffer.indexOf("\r\n\r\n")) >= 0;) {
-            const qsizetype size
-                = end + 4 + lengthField.match(buffer.left(end)).captured(1).toLongLong();
+            const qsizetype size = end + 4 + length.match(buffer.left(end)).captured(1).toInt();
             if (buffer.size() < size)
                 return;
             requests << buffer.left(size);
             buffer.remove(0, size);
-            if (hold)
-                m_held.append({ socket, int(requests.size() - 1) });
-            else
-                Answer(socket, requests.size() - 1);
+            const QByteArray line = requests.last().left(requests.last().indexOf('\r'));
+            const QByteArray reply = m_replies.isEmpty()
+                ? "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(line.size())
+                    + "\r\n\r\n" + line
+                : Expand(m_replies.value(requests.size() - 1, m_replies.last())).toLatin1();
+            Write(socket, reply, 0, reply.size() > 4096 ? reply.size() : 7);
         }
-    }
-    void Answer(QPointer<QTcpSocket> socket, int index)
-    {
-        const QByteArray line = requests[index].left(requests[index].indexOf('\r'));
-        const QByteArray reply = replies.isEmpty()
-            ? "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(line.size()) + "\r\n\r\n"
-                + line
-            : Expand(replies.value(index, replies.last())).toLatin1();
-        Write(socket, reply, 0, reply.size() > 4096 ? reply.size() : 7);
     }
     void Write(QPointer<QTcpSocket> socket, const QByteArray& reply, qsizetype at, qsizetype piece)
     {
@@ -100,15 +98,10 @@ private:
             socket->disconnectFromHost();
     }
 
-    QTcpServer* m_server;
+    const QByteArrayList m_replies;
+    QTcpServer* m_listener;
     QHash<QTcpSocket*, QByteArray> m_buffers;
-    QList<std::pair<QPointer<QTcpSocket>, int>> m_held;
 };
-
-QString Get(const QString& path)
-{
-    return "GET http://127.0.0.1:$PORT" + path + " HTTP/1.1";
-}
 
 } // namespace
 
@@ -120,299 +113,185 @@ private slots:
     void initTestCase();
     void exchange_data();
     void exchange();
-    void requestBytes_data();
-    void requestBytes();
-    void inFlight_data();
-    void inFlight();
-    void tls_data();
-    void tls();
 
 private:
+    QTcpServer* Listener(bool bTls);
+
     QTemporaryDir m_certificates;
 };
 
 void TestHttpNode::initTestCase()
 {
     Global::UserAgentString = "PricewardenTest/1";
-    // Every exchange below must still reach its server directly.
-    qputenv("http_proxy", "http://127.0.0.1:9");
-    qputenv("https_proxy", "http://127.0.0.1:9");
-    qputenv("ALL_PROXY", "http://127.0.0.1:9");
+    // Every exchange must still reach its server directly.
+    for (const char* name : { "http_proxy", "https_proxy", "ALL_PROXY" })
+        qputenv(name, "http://127.0.0.1:9");
+    // A throw-away self-signed certificate for 127.0.0.1.
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_certificates.path());
+    openssl.start("openssl",
+        QString("req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "
+                "host.key -out host.pem -subj /CN=host -addext subjectAltName=IP:127.0.0.1")
+            .split(' '));
+    QVERIFY2(openssl.waitForFinished() && openssl.exitCode() == 0, openssl.readAllStandardError());
+}
 
-    // A throw-away authority and a certificate for 127.0.0.1 signed by it.
-    const QString ec = "ec_paramgen_curve:prime256v1";
-    const QList<QStringList> steps {
-        { "req", "-x509", "-newkey", "ec", "-pkeyopt", ec, "-nodes", "-subj", "/CN=Test CA",
-            "-keyout", "ca.key", "-out", "ca.pem" },
-        { "req", "-newkey", "ec", "-pkeyopt", ec, "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
-            "host.key", "-out", "host.csr" },
-        { "x509", "-req", "-in", "host.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-            "-extfile", "san.cnf", "-out", "host.pem" },
-    };
-    QFile san(m_certificates.filePath("san.cnf"));
-    QVERIFY(san.open(QIODevice::WriteOnly) && san.write("subjectAltName=IP:127.0.0.1\n") > 0);
-    san.close();
-    for (const QStringList& step : steps) {
-        QProcess openssl;
-        openssl.setWorkingDirectory(m_certificates.path());
-        openssl.start("openssl", step);
-        QVERIFY2(
-            openssl.waitForFinished() && openssl.exitCode() == 0, openssl.readAllStandardError());
-    }
+// Plain, or TLS with the test certificate.
+QTcpServer* TestHttpNode::Listener(bool bTls)
+{
+    if (!bTls)
+        return new QTcpServer;
+    QSslConfiguration configuration;
+    configuration.setLocalCertificate(
+        QSslCertificate::fromPath(m_certificates.filePath("host.pem")).value(0));
+    QFile key(m_certificates.filePath("host.key"));
+    if (key.open(QIODevice::ReadOnly))
+        configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
+    auto* listener = new QSslServer;
+    listener->setSslConfiguration(configuration);
+    return listener;
 }
 
 void TestHttpNode::exchange_data()
 {
-    QTest::addColumn<bool>("post");
-    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("requests");
     QTest::addColumn<QByteArrayList>("replies");
-    QTest::addColumn<bool>("proxy");
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("error");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("fields");
 
-    const QString start = "http://127.0.0.1:$PORT/start";
-    const QByteArray moved = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nthere";
-    const auto row = [&](const char* name, const QByteArrayList& replies, const QByteArray& body,
-                         const QString& error = QString()) {
-        QTest::newRow(name) << false << start << replies << false << body << error
-                            << QStringList { Get("/start") };
+    // requests: sent in turn, split by " + "; a path goes to the server;
+    // "abort" and "destroy" act on the node once the server has a request.
+    // lines: the request lines the server saw, its address left out; fields:
+    // those of the first request besides User-Agent. Lists split by "|".
+    const auto row = [](const char* name, const QString& requests, const QByteArrayList& replies,
+                         const QString& outcome, const QString& lines = "GET /start",
+                         const QString& fields = "Host: 127.0.0.1:$PORT") {
+        QTest::newRow(name) << requests << replies << outcome << lines << fields;
     };
-    row("content length", { "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello" }, "hello");
-    row("chunked",
-        { "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n "
-          "world\r\n0\r\n\r\n" },
-        "hello world");
-    row("until close", { "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nto the end" }, "to the end");
-    row("interim head",
-        { "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok" }, "ok");
-    row("500 delivers", { "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops" },
-        "oops");
-    row("404 refused", { "HTTP/1.1 404 Gone Fishing\r\nContent-Length: 4\r\n\r\nbody" }, "",
-        "Gone Fishing");
-    row("no reason phrase", { "HTTP/1.1 204\r\n\r\n" }, "", "HTTP status 204");
-    row("closed early",
-        { "HTTP/1.1 200 OK\r\nContent-Length: 50\r\nConnection: close\r\n\r\nshort" }, "",
-        "closed");
-    row("closed unanswered", { "" }, "", "Empty reply");
-    row("too large",
-        { "HTTP/1.1 200 OK\r\nContent-Length: 16777217\r\n\r\n" + QByteArray(16777217, 'x') }, "",
-        "larger than 16 MiB");
-    QTest::newRow("302 followed")
-        << false << start
-        << QByteArrayList { "HTTP/1.1 302 Found\r\nLocation: "
-                            "http://127.0.0.1:$PORT/next\r\nContent-Length: 9\r\n\r\nnot this!",
-               moved }
-        << false << QByteArray("there") << QString() << QStringList { Get("/start"), Get("/next") };
-    QTest::newRow("location in any case, relative")
-        << false << "http://127.0.0.1:$PORT/dir/start"
-        << QByteArrayList { "HTTP/1.1 301 Moved\r\nlOcAtIoN: next?a=1\r\nContent-Length: 0\r\n\r\n",
-               moved }
-        << false << QByteArray("there") << QString()
-        << QStringList { Get("/dir/start"), Get("/dir/next?a=1") };
-    QTest::newRow("post redirected as get")
-        << true << start
-        << QByteArrayList { "HTTP/1.1 303 See Other\r\nLocation: /next\r\n\r\n", moved } << false
-        << QByteArray("there") << QString()
-        << QStringList { "POST http://127.0.0.1:$PORT/start HTTP/1.1", Get("/next") };
-    QTest::newRow("redirects bounded")
-        << false << start
-        << QByteArrayList { "HTTP/1.1 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\n\r\n" }
-        << false << QByteArray() << "Too many redirects"
-        << QStringList { Get("/start") } + QStringList(HttpNode::MaxRedirects, Get("/loop"));
-    QTest::newRow("proxy when asked")
-        << false << "http://shop.invalid/x" << QByteArrayList() << true
-        << QByteArray("GET http://shop.invalid/x HTTP/1.1") << QString()
-        << QStringList { "GET http://shop.invalid/x HTTP/1.1" };
-    QTest::newRow("line break in the url")
-        << false << "http://127.0.0.1:$PORT/a\r\nX-Injected: 1" << QByteArrayList() << false
-        << Get("/a%0D%0AX-Injected:%201").toUtf8() << QString()
-        << QStringList { Get("/a%0D%0AX-Injected:%201") };
-    QTest::newRow("invalid url") << false << "no url at all" << QByteArrayList() << false
-                                 << QByteArray() << "Invalid URL" << QStringList();
+    const auto reply = [&](const char* name, const QByteArray& reply, const QString& outcome) {
+        row(name, "GET /start", { reply }, outcome);
+    };
+    const QByteArray ok = "HTTP/1.1 200 OK\r\n";
+    reply("chunked", ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "=hello");
+    reply("until close", ok + "Connection: close\r\n\r\nto the end", "=to the end");
+    reply("interim head", "HTTP/1.1 100 Continue\r\n\r\n" + ok + "Content-Length: 2\r\n\r\nok",
+        "=ok");
+    reply("500", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops", "=oops");
+    reply("404", "HTTP/1.1 404 Gone Fishing\r\nContent-Length: 4\r\n\r\nbody", "!Gone Fishing");
+    reply("no reason phrase", "HTTP/1.1 204\r\n\r\n", "!HTTP status 204");
+    reply("closed early", ok + "Content-Length: 50\r\nConnection: close\r\n\r\nshort",
+        "!transfer closed");
+    reply("closed unanswered", "", "!Empty reply");
+    reply("too large", ok + "Content-Length: 16777217\r\n\r\n" + QByteArray(16777217, 'x'),
+        "!The response is larger than 16 MiB");
+
+    const QByteArray there = ok + "Content-Length: 5\r\n\r\nthere";
+    const QString form
+        = "Host: 127.0.0.1:$PORT|Content-Type: application/x-www-form-urlencoded|Content-Length: "
+        + QString::number(Form.toUtf8().size());
+    row("302", "GET /start",
+        { "HTTP/1.1 302 Found\r\nLocation: " + Local.toLatin1()
+                + "/next\r\nContent-Length: 6\r\n\r\nnot me",
+            there },
+        "=there", "GET /start|GET /next");
+    row("location in any case, relative", "GET /dir/start",
+        { "HTTP/1.1 301 Moved\r\nlOcAtIoN: next?a=1\r\n\r\n", there }, "=there",
+        "GET /dir/start|GET /dir/next?a=1");
+    row("post redirected as get", "POST /start",
+        { "HTTP/1.1 303 See Other\r\nLocation: /next\r\n\r\n", there }, "=there",
+        "POST /start|GET /next", form + "|Connection: keep-alive");
+    row("redirects bounded", "GET /start", { "HTTP/1.1 302 Found\r\nLocation: /loop\r\n\r\n" },
+        "!Too many redirects",
+        "GET /start" + QString("|GET /loop").repeated(HttpNode::MaxRedirects));
+    // Answered with their own request line.
+    row("newest answered", "GET /start + GET /newer", {}, "=GET /newer", "GET /start|GET /newer");
+    row("get sends the text", "GET /x?q=a%7eb&r=%2F", {}, "=GET /x?q=a%7eb&r=%2F",
+        "GET /x?q=a%7eb&r=%2F");
+    row("credentials", "GET http://shopper:p%40ss@127.0.0.1:$PORT/x", {}, "=GET /x", "GET /x",
+        "Host: 127.0.0.1:$PORT|Authorization: Basic " + QByteArray("shopper:p@ss").toBase64());
+    row("post", "POST /form?a=b c", {}, "=POST /form?a=b%20c", "POST /form?a=b%20c",
+        form + "|Connection: keep-alive");
+    row("post, then close", "POST/close /form", {}, "=POST /form", "POST /form", form);
+    row("line break in the url", "GET /a\r\nX-Injected: 1", {}, "=GET /a%0D%0AX-Injected:%201",
+        "GET /a%0D%0AX-Injected:%201");
+    // A host under .invalid is reached through the proxy the test names.
+    row("proxy when asked", "GET http://shop.invalid/x", {}, "=GET http://shop.invalid/x",
+        "GET http://shop.invalid/x", "Host: shop.invalid|Proxy-Connection: Keep-Alive");
+    row("invalid url", "GET no url at all", {}, "!Invalid URL", "");
+    const QByteArrayList halfway { ok + "Content-Length: 9\r\n\r\n", there };
+    row("silent server", "GET /silent", halfway, "!Operation too slow", "GET /silent");
+    row("abort", "GET /start + abort + GET /next", halfway, "=there", "GET /start|GET /next");
+    row("destroy", "GET /start + destroy", halfway, "", "GET /start");
+    // TLS; the test certificate is trusted unless the URL says otherwise.
+    const QString secret = "GET https://127.0.0.1:$PORT/secret";
+    row("tls", secret, {}, "=" + secret, secret);
+    row("tls, unknown issuer", secret + "?untrusted", {}, "!SSL certificate problem", "");
+    row("tls, other host name", "GET https://localhost:$PORT/secret", {},
+        "!SSL: no alternative certificate subject name", "");
 }
 
 void TestHttpNode::exchange()
 {
-    QFETCH(bool, post);
-    QFETCH(QString, url);
+    QFETCH(QString, requests);
     QFETCH(QByteArrayList, replies);
-    QFETCH(bool, proxy);
-    QFETCH(QByteArray, body);
-    QFETCH(QString, error);
-    QFETCH(QStringList, lines);
+    QFETCH(QString, outcome);
+    QFETCH(QString, lines);
+    QFETCH(QString, fields);
 
-    ScriptedServer server;
-    server.replies = replies;
-    HttpNode node;
-    if (proxy)
-        node.SetProxy(server.Expand("http://127.0.0.1:$PORT"));
-    QSignalSpy bodies(&node, &HttpNode::HttpResponseAvailable);
-    QSignalSpy errors(&node, &HttpNode::Error);
+    Rig rig(replies, Listener(requests.contains("https:")));
+    if (requests.contains("/silent"))
+        rig.node->SetStallTimeout(1);
+    if (!requests.contains("untrusted"))
+        rig.node->SetCaBundle(m_certificates.filePath("host.pem"));
+    if (requests.contains(".invalid/"))
+        rig.node->SetProxy(rig.Expand(Local));
     bool idleWhileRelocating = false;
-    connect(&node, &HttpNode::URLRelocated, &node, [&] { idleWhileRelocating |= node.IsIdle(); });
-    post ? node.SendPostRequest(server.Expand(url), "a=1")
-         : node.SendGetRequest(server.Expand(url));
-    QVERIFY(!node.IsIdle());
-    QTRY_COMPARE(bodies.count() + errors.count(), 1);
-    QVERIFY(node.IsIdle());
-    QVERIFY(!idleWhileRelocating);
-
-    if (error.isEmpty())
-        QCOMPARE(bodies.value(0).value(0).toString(), server.Expand(body));
-    else
-        QVERIFY2(errors.value(0).value(0).toString().contains(error),
-            qPrintable(errors.value(0).value(0).toString()));
-    QStringList seen;
-    for (const QByteArray& request : std::as_const(server.requests)) {
-        seen << request.left(request.indexOf('\r'));
-        if (request.startsWith("GET"))
-            QVERIFY2(request.endsWith("\r\n\r\n") && !request.contains("\r\nContent-"), request);
-    }
-    QCOMPARE(seen, server.Expand(lines));
-}
-
-void TestHttpNode::requestBytes_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("post");
-    QTest::addColumn<QString>("postdata");
-    QTest::addColumn<bool>("stayConnected");
-    QTest::addColumn<QString>("line");
-    QTest::addColumn<QStringList>("fields");
-
-    const QStringList plain { "Host: 127.0.0.1:$PORT", "User-Agent: PricewardenTest/1" };
-    // Over a mebibyte, where curl would otherwise ask the server to continue first.
-    const QString form = "name=J%C3%BCrgen&note=Grüße" + QString(1 << 20, 'x');
-    const QStringList formFields = plain
-        + QStringList { "Content-Type: application/x-www-form-urlencoded",
-              "Content-Length: " + QString::number(form.toUtf8().size()) };
-    QTest::newRow("get sends the text")
-        << "http://127.0.0.1:$PORT/x?q=a%7eb&r=%2F" << false << QString() << true
-        << "GET http://127.0.0.1:$PORT/x?q=a%7eb&r=%2F HTTP/1.1" << plain;
-    QTest::newRow("credentials") << "http://shopper:p%40ss@127.0.0.1:$PORT/x" << false << QString()
-                                 << true << "GET http://127.0.0.1:$PORT/x HTTP/1.1"
-                                 << plain
-            + QStringList { "Authorization: Basic " + QByteArray("shopper:p@ss").toBase64() };
-    QTest::newRow("post") << "http://127.0.0.1:$PORT/form?a=b c" << true << form << true
-                          << "POST http://127.0.0.1:$PORT/form?a=b%20c HTTP/1.1"
-                          << formFields + QStringList { "Connection: keep-alive" };
-    QTest::newRow("post, then close") << "http://127.0.0.1:$PORT/form" << true << form << false
-                                      << "POST http://127.0.0.1:$PORT/form HTTP/1.1" << formFields;
-}
-
-void TestHttpNode::requestBytes()
-{
-    QFETCH(QString, url);
-    QFETCH(bool, post);
-    QFETCH(QString, postdata);
-    QFETCH(bool, stayConnected);
-    QFETCH(QString, line);
-    QFETCH(QStringList, fields);
-
-    ScriptedServer server;
-    HttpNode node;
-    QSignalSpy bodies(&node, &HttpNode::HttpResponseAvailable);
-    url = server.Expand(url);
-    post ? node.SendPostRequest(url, postdata, stayConnected) : node.SendGetRequest(url);
-    QTRY_COMPARE(bodies.count(), 1);
-
-    const QByteArray request = server.requests.value(0);
-    const qsizetype end = request.indexOf("\r\n\r\n");
-    QStringList head = QString::fromUtf8(request.left(end)).split("\r\n");
-    QCOMPARE(head.takeFirst(), server.Expand(line));
-    fields = server.Expand(fields);
-    head.sort();
-    fields.sort();
-    QCOMPARE(head, fields);
-    QCOMPARE(request.mid(end + 4), postdata.toUtf8());
-}
-
-void TestHttpNode::inFlight_data()
-{
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("answered");
-
-    QTest::newRow("newer request") << "newer" << Get("/second");
-    QTest::newRow("abort") << "abort" << Get("/after");
-    QTest::newRow("destroy") << "destroy" << QString();
-}
-
-void TestHttpNode::inFlight()
-{
-    QFETCH(QString, action);
-    QFETCH(QString, answered);
-
-    ScriptedServer server;
-    server.hold = true;
-    auto node = std::make_unique<HttpNode>();
-    QSignalSpy bodies(node.get(), &HttpNode::HttpResponseAvailable);
-    QSignalSpy errors(node.get(), &HttpNode::Error);
-    node->SendGetRequest(server.Expand("http://127.0.0.1:$PORT/first"));
-    QTRY_COMPARE(server.requests.count(), 1);
-    QVERIFY(!node->IsIdle());
-
-    if (action == "newer") {
-        node->SendGetRequest(server.Expand("http://127.0.0.1:$PORT/second"));
-    } else {
-        action == "abort" ? node->Abort() : node.reset();
-        QTRY_COMPARE(server.closed, 1);
-        if (node) {
-            QVERIFY(node->IsIdle());
-            node->SendGetRequest(server.Expand("http://127.0.0.1:$PORT/after"));
+    connect(rig.node.get(), &HttpNode::URLRelocated, &rig,
+        [&] { idleWhileRelocating |= rig.node->IsIdle(); });
+    for (const QString& step : requests.split(" + ")) {
+        if (step.startsWith("GET") || step.startsWith("POST")) {
+            rig.Send(step);
+            continue;
         }
+        QTRY_VERIFY(!rig.requests.isEmpty());
+        step == "abort" ? rig.node->Abort() : rig.node.reset();
+        QTRY_COMPARE(rig.closed, 1);
+        if (!rig.node) {
+            QCOMPARE(rig.outcomes.size(), 0);
+            return;
+        }
+        QVERIFY(rig.node->IsIdle());
     }
-    server.Release();
-    if (node)
-        QTRY_COMPARE(bodies.count(), 1);
-    QCOMPARE(bodies.value(0).value(0).toString(), server.Expand(answered));
-    QCOMPARE(bodies.count() + errors.count(), int(node != nullptr));
-}
+    QVERIFY(!rig.node->IsIdle());
+    QTRY_COMPARE(rig.outcomes.size(), 1);
+    QVERIFY(rig.node->IsIdle() && !idleWhileRelocating);
+    const auto shorten
+        = [&](QString line) { return line.remove(rig.Expand(Local)).remove(" HTTP/1.1"); };
+    const QString seen = shorten(rig.outcomes[0]);
+    outcome = rig.Expand(outcome);
+    QVERIFY2(
+        outcome.startsWith('!') ? seen.startsWith(outcome) : seen == outcome, qPrintable(seen));
 
-void TestHttpNode::tls_data()
-{
-    QTest::addColumn<bool>("trustTestAuthority");
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<QString>("error");
-
-    QTest::newRow("trusted") << true << "127.0.0.1" << QString();
-    QTest::newRow("unknown authority") << false << "127.0.0.1"
-                                       << "certificate";
-    QTest::newRow("other host name") << true << "localhost"
-                                     << "certificate";
-}
-
-void TestHttpNode::tls()
-{
-    QFETCH(bool, trustTestAuthority);
-    QFETCH(QString, host);
-    QFETCH(QString, error);
-
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(
-        QSslCertificate::fromPath(m_certificates.filePath("host.pem")).value(0));
-    QFile key(m_certificates.filePath("host.key"));
-    QVERIFY(key.open(QIODevice::ReadOnly));
-    configuration.setPrivateKey(QSslKey(&key, QSsl::Ec));
-    auto* tlsServer = new QSslServer;
-    tlsServer->setSslConfiguration(configuration);
-    ScriptedServer server(tlsServer);
-
-    HttpNode node;
-    if (trustTestAuthority)
-        node.SetCaBundle(m_certificates.filePath("ca.pem"));
-    QSignalSpy bodies(&node, &HttpNode::HttpResponseAvailable);
-    QSignalSpy errors(&node, &HttpNode::Error);
-    node.SendGetRequest(server.Expand("https://" + host + ":$PORT/secret"));
-    QTRY_COMPARE(bodies.count() + errors.count(), 1);
-    if (error.isEmpty()) {
-        QCOMPARE(bodies.value(0).value(0).toString(),
-            server.Expand("GET https://127.0.0.1:$PORT/secret HTTP/1.1"));
-    } else {
-        QVERIFY2(errors.value(0).value(0).toString().contains(error),
-            qPrintable(errors.value(0).value(0).toString()));
-        QCOMPARE(server.requests.count(), 0);
+    QStringList seenLines;
+    for (const QByteArray& sent : std::as_const(rig.requests)) {
+        seenLines << shorten(sent.left(sent.indexOf('\r')));
+        if (sent.startsWith("GET"))
+            QVERIFY2(sent.endsWith("\r\n\r\n") && !sent.contains("\r\nContent-"), sent);
     }
+    QCOMPARE(seenLines.join('|'), rig.Expand(lines));
+    if (rig.requests.isEmpty())
+        return;
+    const QByteArray& first = rig.requests.first();
+    const qsizetype end = first.indexOf("\r\n\r\n");
+    QStringList head = QString::fromUtf8(first.left(end)).split("\r\n").mid(1);
+    QStringList expected = rig.Expand(fields + "|User-Agent: PricewardenTest/1").split('|');
+    head.sort();
+    expected.sort();
+    QCOMPARE(head, expected);
+    QCOMPARE(first.mid(end + 4), requests.startsWith("POST") ? Form.toUtf8() : QByteArray());
+    if (requests.startsWith("POST/close"))
+        QTRY_COMPARE(rig.closed, 1);
 }
 
 QTEST_GUILESS_MAIN(TestHttpNode)
